@@ -92,6 +92,7 @@ private Q_SLOTS:
     void ce_soir_jour_data();
     void ce_soir_jour();
     void export_semaine();
+    void export_icone_sans_identifiants();
     void bases_refusees_data();
     void bases_refusees();
     void lignes_incorrectes_data();
@@ -105,6 +106,8 @@ private Q_SLOTS:
     void filtre_en_cours();
     void dossier_lecture_seule_data();
     void dossier_lecture_seule();
+    void journaux_laisses_data();
+    void journaux_laisses();
     void cibles_speciales_data();
     void cibles_speciales();
     void avant_le_premier_demarrage();
@@ -455,6 +458,23 @@ void test_terminal::export_semaine() {
     QVERIFY2(v.exitStatus() == QProcess::NormalExit && v.exitCode() == 0, v.readAll().constData());
 }
 
+// A user name and password a feed put in a logo's address stay out of the export.
+void test_terminal::export_icone_sans_identifiants() {
+    essais::dossier_essai d;
+    QVERIFY(d.valide());
+    QFile::remove(d.base());
+    QVERIFY(QFile::copy(semaine_, d.base()));
+    QFile::setPermissions(d.base(), QFile::ReadOwner | QFile::WriteOwner);
+    essais::executer_sql(d.base(), "UPDATE logos_chaines SET adresse = "
+                                   "'https://ami:secret@127.0.0.1:8443/logo.png?t=1' WHERE num_chaine = 2");
+    const resultat r =
+        lancer({QStringLiteral("--exporter-xmltv"), QStringLiteral("-"), QStringLiteral("--base"), d.base()});
+    QCOMPARE(r.statut, std::optional<int>(terminal::reussite));
+    QVERIFY2(r.sortie.contains(QStringLiteral("<icon src=\"https://127.0.0.1:8443/logo.png?t=1\"/>")),
+             qPrintable(r.sortie.left(2000)));
+    QVERIFY(!r.sortie.contains(QStringLiteral("secret")));
+}
+
 void test_terminal::bases_refusees_data() {
     QTest::addColumn<QByteArray>("contenu"); // "" = no file; "coupée" = the test base cut in half
     QTest::addColumn<QString>("message");
@@ -724,6 +744,68 @@ void test_terminal::dossier_lecture_seule() {
     QCOMPARE(r.statut, std::optional<int>(terminal::reussite));
     QVERIFY(r.sortie.startsWith(QStringLiteral("France 2\t23:30\t00:40\tNuit blanche\n")));
     QCOMPARE(voisins(d.base()), avant);
+}
+
+void test_terminal::journaux_laisses_data() {
+    QTest::addColumn<bool>("wal"); // a -wal holding a committed change
+    QTest::addColumn<bool>("shm");
+    QTest::newRow("ni -wal ni -shm") << false << false;
+    QTest::newRow("-shm seul") << false << true;
+    QTest::newRow("-wal seul") << true << false;
+    QTest::newRow("-wal et -shm") << true << true;
+}
+
+// Whatever journal files a base was left with, each command makes none, and
+// sees what was committed to the -wal.
+void test_terminal::journaux_laisses() {
+    QFETCH(bool, wal);
+    QFETCH(bool, shm);
+    QTemporaryDir source;
+    QTemporaryDir dossier;
+    QVERIFY(source.isValid() && dossier.isValid());
+    const QString ecrite = source.filePath(QStringLiteral("programmes.mdb"));
+    const QString base = dossier.filePath(QStringLiteral("programmes.mdb"));
+    QVERIFY(QFile::copy(base_, ecrite));
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(ecrite.toUtf8().constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db,
+                          "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
+                          "UPDATE liste SET programme='Le film, version longue' WHERE programme='Le film'",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    // Taken as a copy that died would leave them: committed, never checkpointed.
+    if (wal) {
+        QStringList suffixes{QString(), QStringLiteral("-wal")};
+        if (shm)
+            suffixes << QStringLiteral("-shm");
+        for (const QString& suffixe : suffixes)
+            QVERIFY(QFile::copy(ecrite + suffixe, base + suffixe));
+    }
+    QCOMPARE(sqlite3_close(db), SQLITE_OK);
+    if (!wal) {
+        QVERIFY(QFile::copy(ecrite, base));
+        if (shm) {
+            QFile f(base + QStringLiteral("-shm"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+    }
+    const QStringList avant = voisins(base);
+    QCOMPARE(avant.contains(QStringLiteral("programmes.mdb-wal")), wal);
+    QCOMPARE(avant.contains(QStringLiteral("programmes.mdb-shm")), shm);
+    const QString cible = QDir(source.path()).filePath(QStringLiteral("guide.xml"));
+    const QList<QStringList> commandes{{QStringLiteral("--maintenant")},
+                                       {QStringLiteral("--ce-soir"), QStringLiteral("--json")},
+                                       {QStringLiteral("--exporter-xmltv"), cible}};
+    for (const QStringList& c : commandes) {
+        const resultat r =
+            lancer(c + QStringList{QStringLiteral("--base"), base}, a(0, QStringLiteral("21:00")));
+        QCOMPARE(r.erreurs, QString());
+        QCOMPARE(r.statut, std::optional<int>(terminal::reussite));
+        QCOMPARE(voisins(base), avant);
+        if (c.first() == QLatin1String("--maintenant"))
+            QVERIFY2(r.sortie.startsWith(QStringLiteral("France 2\t20:40\t22:30\tLe film, version longue\t")),
+                     qPrintable(r.sortie));
+    }
 }
 
 void test_terminal::cibles_speciales_data() {
